@@ -173,6 +173,23 @@ bool acceptPseudonym(std::string_view text, Span* span) {
 
 // Credentials.
 
+/// What a credential is called, in the middle of a longer name, too.
+const std::string kCredential =
+    R"re((?i:passw(?:or)?d|passphrase|passcode|pwd|secret|token|credential|(?:api|access|auth|account|encryption|private)[_-]?key)s?[A-Za-z0-9_-]{0,16})re";
+
+bool acceptAlways(std::string_view, Span*) {
+  return true;
+}
+
+bool acceptKey(std::string_view text, Span* span) {
+  return wordPseudonymAt(text.substr(span->offset)) == 0;
+}
+
+/// The marker that a private key begins with.
+const std::string kKeyBegins = "-----BEGIN (?:[A-Z0-9]+ ){0,4}PRIVATE KEY(?: BLOCK)?-----";
+
+}  // namespace
+
 /// Settings about credentials are none: `password_encryption = scram-sha-256`, `token_count: 12`,
 /// `ssl_key_file`.
 bool acceptSecret(std::string_view text, Span* span) {
@@ -196,16 +213,6 @@ bool acceptSecret(std::string_view text, Span* span) {
          !matches(before(text, *span, 48), setting);
 }
 
-/// What a credential is called, in the middle of a longer name, too.
-const std::string kCredential =
-    R"re((?i:passw(?:or)?d|passphrase|passcode|pwd|secret|token|credential|(?:api|access|auth|account|encryption|private)[_-]?key)s?[A-Za-z0-9_-]{0,16})re";
-
-bool acceptAlways(std::string_view, Span*) {
-  return true;
-}
-
-}  // namespace
-
 const std::vector<RedactRule>& redactRules() {
   static const std::vector<RedactRule> rules = {
       {.kind = RedactKind::customer,
@@ -217,15 +224,30 @@ const std::vector<RedactRule>& redactRules() {
        .nearMisses = {}},
       {.kind = RedactKind::secret,
        .name = "private key block",
-       .pattern = R"re(-----BEGIN (?:[A-Z0-9]+ ){0,4}PRIVATE KEY-----([^-]*)-----END)re",
-       .accept = acceptAlways,
-       .hits = {"-----BEGIN RSA PRIVATE KEY-----«\nMIIEabc\n»-----END RSA PRIVATE KEY-----"},
-       .nearMisses = {"-----BEGIN CERTIFICATE-----\nMIIE\n-----END CERTIFICATE-----"}},
+       .pattern = kKeyBegins + R"re(((?:-{0,4}[^-"])+)-----END)re",
+       .accept = acceptKey,
+       .hits = {"-----BEGIN RSA PRIVATE KEY-----«\nMIIEabc\n»-----END RSA PRIVATE KEY-----",
+                "-----BEGIN DSA PRIVATE KEY-----«\nDEK-Info: AES-128-CBC,0A\n\nMIIE\n»-----END DSA"},
+       .nearMisses = {"-----BEGIN CERTIFICATE-----\nMIIE\n-----END CERTIFICATE-----",
+                      "-----BEGIN PRIVATE KEY-----redacted-secret-1-----END PRIVATE KEY-----"}},
       {.kind = RedactKind::secret,
-       .name = "password of a URL",
-       .pattern = R"re([a-zA-Z][a-zA-Z0-9+.-]*://[^\s/:@"'<>]*:([^\s/@"'<>]+)@)re",
-       .accept = acceptSecret,
-       .hits = {"postgres://ann:«s3cr3t!»@db.example/shop"},
+       .name = "private key block that was cut",
+       .pattern = kKeyBegins + R"re((\s(?:-{0,4}[^-"])+)")re",
+       .accept = acceptKey,
+       .hits = {"\"-----BEGIN PRIVATE KEY-----«\nMIIE»\""},
+       .nearMisses = {"\"grep '-----BEGIN PRIVATE KEY-----' it.pem\""}},
+      {.kind = RedactKind::secret,
+       .name = "private key block, a text for each line",
+       .pattern = kKeyBegins + R"re("\s*,\s*"((?:-{0,4}[A-Za-z0-9+/=:,"\s])+)"\s*,\s*"-----END)re",
+       .accept = acceptKey,
+       .hits = {R"("-----BEGIN PRIVATE KEY-----", "«MIIE", "abc=»", "-----END PRIVATE KEY-----")"},
+       .nearMisses = {R"("-----BEGIN PRIVATE KEY-----", {"MIIE": "-----END"})"}},
+      {.kind = RedactKind::user,
+       .name = "user and password of a URL",
+       .pattern = R"re([a-zA-Z][a-zA-Z0-9+.-]*://([^\s/:@"'<>]*):([^\s/@"'<>]+)@)re",
+       .accept = acceptName,
+       .hits = {"postgres://«ann»:«s3cr3t!»@db.example/shop", "redis://:«s3cr3t!»@db",
+                "amqp://root:«a:b1»@db"},
        .nearMisses = {"http://db.example:8080/a@b"}},
       {.kind = RedactKind::user,
        .name = "user of a URL",
@@ -292,6 +314,12 @@ const std::vector<RedactRule>& redactRules() {
        .accept = acceptAlways,
        .hits = {"ann:«$6$saltsalt$0123456789abcdefghij»:19000"},
        .nearMisses = {"$1$2", "cost $6$ a piece"}},
+      {.kind = RedactKind::user,
+       .name = "account at an address",
+       .pattern = R"re(\b([A-Za-z_][A-Za-z0-9_.-]*)@[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+:)re",
+       .accept = acceptName,
+       .hits = {"scp it «backup»@«10.1.2.3»:/srv"},
+       .nearMisses = {"pkg@1.2.3: old"}},
       {.kind = RedactKind::email,
        .name = "e-mail address",
        .pattern = R"re(([A-Za-z0-9._%+\x80-\xff-]+@[A-Za-z0-9\x80-\xff-]+(?:\.[A-Za-z0-9\x80-\xff-]+)+))re",
@@ -307,9 +335,10 @@ const std::vector<RedactRule>& redactRules() {
       {.kind = RedactKind::user,
        .name = "account",
        .pattern =
-           R"re((?i:\b(?:user|user[_ ]?name|user[_ ]?id|uid|login|logname|owner|account)["']{0,4}\s*[:=]+\s*["']{0,4}([A-Za-z_\x80-\xff][A-Za-z0-9_.$\x80-\xff-]*)))re",
+           R"re((?i:\b(?:[a-z][a-z0-9]*[_-])*(?:(?:pg)?user|user[_ ]?name|user[_ ]?id|uid|login|logname|owner|account|usename|rolname|grantee|definer)["']{0,4}\s*[:=]+\s*["']{0,4}([A-Za-z_\x80-\xff][A-Za-z0-9_.$\x80-\xff-]*)))re",
        .accept = acceptAssignedName,
-       .hits = {"UID=«scott»;PWD=x", R"("owner": "«katoinst1»")", " User   = «ann»\n"},
+       .hits = {"UID=«scott»;PWD=x", R"("owner": "«katoinst1»")", " User   = «ann»\n", "DB_USER=«ann»",
+                R"("USENAME": "«ann»")"},
        .nearMisses = {"user = 1", "Owner: the team of the shop", "superuser: on", "user_version = ab"}},
       {.kind = RedactKind::user,
        .name = "account of id(1)",
@@ -320,9 +349,10 @@ const std::vector<RedactRule>& redactRules() {
       {.kind = RedactKind::host,
        .name = "host",
        .pattern =
-           R"re((?i:\b(?:host|host[_ ]?name|node[_ ]?name|server[_ ]?name|machine[_ ]?name)["']{0,4}\s*[:=]+\s*["']{0,4}([A-Za-z0-9][A-Za-z0-9.-]*)))re",
+           R"re((?i:\b(?:[a-z][a-z0-9]*[_-])*(?:(?:pg)?host|host[_ ]?name|node[_ ]?name|server[_ ]?name|machine[_ ]?name)["']{0,4}\s*[:=]+\s*["']{0,4}([A-Za-z0-9][A-Za-z0-9.-]*)))re",
        .accept = acceptHostName,
-       .hits = {"HOSTNAME=«db01.corp.example»\n", R"("host": "«db01»")", "host=«db01» port=5432"},
+       .hits = {"HOSTNAME=«db01.corp.example»\n", R"("host": "«db01»")", "host=«db01» port=5432",
+                "PGHOST=«db01»", R"("client_hostname": "«laptop7»")"},
        .nearMisses = {"host: 12", "Host: see the list of hosts", "hosts = a"}},
       {.kind = RedactKind::host,
        .name = "line of a member: number, host, port",
@@ -332,9 +362,9 @@ const std::vector<RedactRule>& redactRules() {
        .nearMisses = {"3 apples", "0 4 0\n"}},
       {.kind = RedactKind::host,
        .name = "server of a connection string",
-       .pattern = R"re((?i:\bserver\s*=\s*([A-Za-z0-9][A-Za-z0-9.-]*)\s*;))re",
+       .pattern = R"re((?i:\b(?:server|data source)\s*=\s*(?:tcp:)?([A-Za-z0-9][A-Za-z0-9.-]*)\s*[;,\\]))re",
        .accept = acceptHostName,
-       .hits = {"Driver=x;Server=«db01»;Port=1"},
+       .hits = {"Driver=x;Server=«db01»;Port=1", "Server=tcp:«db01»,1433;"},
        .nearMisses = {"Server: nginx"}},
       {.kind = RedactKind::ipv4,
        .name = "IPv4 address",
